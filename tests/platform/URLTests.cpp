@@ -1,0 +1,65 @@
+#include "platform/Foundation/NSURL.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace tq::test {
+namespace {
+
+struct Address {
+    std::string text;
+    OptionalText origin{};
+    bool isOriginAlone = false;
+};
+
+TEST(URLs, AnAddressForTransfersNamesItsHostPlainly)
+{
+    for (const std::string text :
+        { "", "x", "https:", "https://", "https:x", "https:/x", "https:///x", "https:////x", "http:/x", "HTTPS:/x",
+            "https://:443/", "https://@/x", "https://a@:443/", "https://?x", "https://#x", "https:\\\\a\\",
+            "https://\\a/", "https://a\\@b/", "https://a\\b/", "https://a b/", "https://a/ b", "https://a/\x01",
+            "https://a/\xC3\xA9", "https://a%2fb/", "https://a%41/", "https://%61/", "https://*/", "https://a@b@c/",
+            "https://h:x", "https://h:-1", "https://h:65536", "https://h:1:1", "https://[::1", "https://[::1]x",
+            "https://[]", "https://[x]", "//a/b", "/a", "1a:b", ":a", "httpfoo.example/config.json" })
+        EXPECT_FALSE(NSURL::URLWithString(text)) << text;
+}
+
+TEST(URLs, TheSameServerHasTheSameOrigin)
+{
+    const std::vector<Address> rows{
+        { "https://host", "https://host", true },
+        { "https://host/", "https://host", true },
+        { "HTTPS://Host.Example:443", "https://host.example", true },
+        { "https://host:0443/", "https://host", true },
+        { "https://host:/", "https://host", true },
+        { "http://host:443", "http://host:443", true },
+        { "https://host:0", "https://host:0", true },
+        { "https://127.1/", "https://127.0.0.1", true },
+        { "https://[0:0:0:0:0:0:0:1]:8443/", "https://[::1]:8443", true },
+        { "https://[fe80::1%25eth0]/", "https://[fe80::1%25eth0]", true },
+        { "https://[fe80::1%25eth1]/", "https://[fe80::1%25eth1]", true },
+        { "https://user:word@host/", "https://host" },
+        { "https://host/..", "https://host" },
+        { "https://host?", "https://host" },
+        { "https://host#", "https://host" },
+        { "https://host/%zz%00\\|@other/", "https://host" },
+        { "https://config.json", "https://config.json", true },
+        // What no transfer is for.
+        { "about:blank" },
+        { "data:,x" },
+        { "file:///a" },
+        { "localhost:443" },
+        { "httpfoo.example:443/config.json" },
+    };
+    for (const auto& [text, origin, isOriginAlone] : rows) {
+        const auto url = NSURL::URLWithString(text);
+        ASSERT_TRUE(url) << text;
+        EXPECT_EQ(url->absoluteString(), text);
+        EXPECT_EQ(url->origin(), origin) << text;
+        EXPECT_EQ(url->isOriginAlone(), isOriginAlone) << text;
+    }
+}
+
+} // namespace
+} // namespace tq::test
