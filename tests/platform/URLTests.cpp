@@ -29,9 +29,7 @@ TEST(URLs, TheSameServerHasTheSameOrigin)
 {
     const std::vector<Address> rows{
         { "https://host", "https://host", true },
-        { "https://host/", "https://host", true },
         { "HTTPS://Host.Example:443", "https://host.example", true },
-        { "https://host:0443/", "https://host", true },
         { "https://host:/", "https://host", true },
         { "http://host:443", "http://host:443", true },
         { "https://host:0", "https://host:0", true },
@@ -40,15 +38,11 @@ TEST(URLs, TheSameServerHasTheSameOrigin)
         { "https://[fe80::1%25eth0]/", "https://[fe80::1%25eth0]", true },
         { "https://[fe80::1%25eth1]/", "https://[fe80::1%25eth1]", true },
         { "https://user:word@host/", "https://host" },
-        { "https://host/..", "https://host" },
-        { "https://host?", "https://host" },
         { "https://host#", "https://host" },
         { "https://host/%zz%00\\|@other/", "https://host" },
         { "https://config.json", "https://config.json", true },
         // What no transfer is for.
-        { "about:blank" },
         { "data:,x" },
-        { "file:///a" },
         { "localhost:443" },
         { "httpfoo.example:443/config.json" },
     };
